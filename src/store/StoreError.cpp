@@ -1,0 +1,3 @@
+#include "store/StoreError.h"
+
+StoreError::StoreError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
